@@ -5,6 +5,8 @@
 #include <cstring>
 #include <gmock/gmock.h>
 #include <json/json.h>
+#include <syslog.h>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,136 @@ TEST_F(WebManTest, LetsARequestFromItsOwnPagesPass) {
     EXPECT_EQ(Authorize(RequestOf({{"HTTP_SEC_FETCH_SITE", site}})).status, 1) << site;
   }
   EXPECT_EQ(Authorize(RequestOf({{"HTTP_ORIGIN", "http://music.local:8080"}})).status, 1);
+}
+
+/// The same request by link and by form.
+std::vector<CgiRequest> Asking(const std::string &query,
+                               std::map<std::string, std::string> environment) {
+  std::vector<CgiRequest> requests;
+  for (const char *method : {"GET", "POST"}) {
+    environment["REQUEST_METHOD"] = method;
+    environment["QUERY_STRING"] = query;
+    environment.try_emplace("HTTP_HOST", "music.local:8080");
+    requests.push_back({environment, ""});
+  }
+  return requests;
+}
+
+/// Loads the request; the exit status is 1 when "a" is then there.
+CgiAnswer Load(const CgiRequest &request) {
+  return RunCgi(request, [] {
+    WebMan web;
+    const bool loaded = web.LoadIn();
+    return loaded && web.In("a", nullptr) != nullptr ? 1 : 0;
+  });
+}
+
+using Variables = std::map<std::string, std::string>;
+
+const Variables kForeign[] = {
+    {{"HTTP_SEC_FETCH_SITE", "same-site"}},
+    {{"HTTP_SEC_FETCH_SITE", "cross-site"}},
+    {{"HTTP_SEC_FETCH_SITE", "unheard-of"}},
+    {{"HTTP_SEC_FETCH_SITE", ""}},
+    {{"HTTP_ORIGIN", "http://music.local"}},
+    {{"HTTP_ORIGIN", "null"}},
+    {{"HTTP_REFERER", "http://evil.example/page"}},
+    {{"HTTP_REFERER", "http://music.local/page"}},
+    {{"HTTP_REFERER", "http://music.local:8080@evil.example/page"}},
+    {{"HTTP_REFERER", "http://evil.example/?http://music.local:8080/"}},
+    {{"HTTP_REFERER", "about:blank"}},
+    {{"HTTP_REFERER", ""}},
+    {{"HTTP_SEC_FETCH_SITE", "same-origin"}, {"HTTP_REFERER", "http://evil.example/"}},
+    {{"HTTP_REFERER", "http://evil.example/"}, {"HTTP_X_FORWARDED_HOST", "evil.example"}},
+};
+
+TEST_F(WebManTest, ChangesNothingForAPageOfAnotherOrigin) {
+  for (const Variables &foreign : kForeign) {
+    for (const CgiRequest &request : Asking("action=add&a=1", foreign)) {
+      ExpectRefusal(Load(request), "403");
+    }
+  }
+}
+
+TEST_F(WebManTest, TakesAnActionThatItDoesNotKnowAsAChange) {
+  for (const CgiRequest &request :
+       Asking("action=new&a=1", {{"HTTP_SEC_FETCH_SITE", "same-site"}})) {
+    ExpectRefusal(Load(request), "403");
+  }
+}
+
+TEST_F(WebManTest, ReadsForALinkOfAnotherOrigin) {
+  for (const Variables &link : {Variables{{"HTTP_SEC_FETCH_SITE", "same-site"}},
+                                Variables{{"HTTP_REFERER", "http://evil.example/page"}}}) {
+    for (const char *query : {"action=checkempty&a=1", "action=download&a=1", "a=1"}) {
+      for (const CgiRequest &request : Asking(query, link)) {
+        EXPECT_EQ(Load(request).status, 1) << query;
+      }
+    }
+  }
+}
+
+TEST_F(WebManTest, ChangesForItsOwnPagesAndForClientsThatAreNoBrowsers) {
+  for (const Variables &own : {Variables{}, Variables{{"HTTP_SEC_FETCH_SITE", "same-origin"}},
+                               Variables{{"HTTP_SEC_FETCH_SITE", "none"}},
+                               Variables{{"HTTP_ORIGIN", "http://music.local:8080"}},
+                               Variables{{"HTTP_REFERER", "http://music.local:8080/page?a=b"}},
+                               // Behind a proxy that takes off TLS and hands on Host.
+                               Variables{{"HTTP_HOST", "music.example"},
+                                         {"HTTP_ORIGIN", "https://music.example"},
+                                         {"HTTP_REFERER", "https://music.example/page"}},
+                               Variables{{"HTTP_HOST", "music.example:8443"},
+                                         {"HTTP_ORIGIN", "https://music.example:8443"}}}) {
+    for (const CgiRequest &request : Asking("action=add&a=1", own)) {
+      EXPECT_EQ(Load(request).status, 1);
+    }
+  }
+}
+
+TEST_F(WebManTest, SaysInTheLogWhatABrowserToldOfAnotherOrigin) {
+  ::testing::internal::CaptureStderr();
+  RunCgi(Asking("action=add", {{"HTTP_REFERER", "http://evil.example/"}}).front(), [] {
+    openlog("test", LOG_PERROR, LOG_USER);
+    return WebMan().LoadIn() ? 1 : 0;
+  });
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              HasSubstr("HTTP_HOST=music.local:8080 HTTP_REFERER=http://evil.example/"));
+}
+
+TEST_F(WebManTest, ChangesNothingForHead) {
+  const CgiAnswer answer =
+      Load(RequestOf({{"REQUEST_METHOD", "HEAD"}, {"QUERY_STRING", "action=add&a=1"}}));
+  EXPECT_EQ(answer.status, 0);
+  EXPECT_THAT(answer.Headers(), HasSubstr("Status: 405 "));
+  EXPECT_THAT(answer.Headers(), HasSubstr("Allow: GET, POST\r\n"));
+  EXPECT_EQ(answer.Body(), "");
+}
+
+TEST_F(WebManTest, ReadsForHead) {
+  EXPECT_EQ(
+      Load(RequestOf({{"REQUEST_METHOD", "HEAD"}, {"QUERY_STRING", "action=download&a=1"}})).status,
+      1);
+}
+
+TEST_F(WebManTest, LetsTheMethodsPassThatItKnows) {
+  for (const char *method : {"GET", "HEAD", "POST"}) {
+    EXPECT_EQ(Authorize(RequestOf({{"REQUEST_METHOD", method}})).status, 1) << method;
+  }
+}
+
+TEST_F(WebManTest, RefusesEveryOtherMethod) {
+  for (const char *method : {"PUT", "DELETE", "PATCH", "OPTIONS", "TRACE", "get", "GETX", ""}) {
+    const CgiAnswer answer = Authorize(RequestOf({{"REQUEST_METHOD", method}}));
+    ExpectRefusal(answer, "405");
+    EXPECT_THAT(answer.Headers(), HasSubstr("Allow: GET, HEAD, POST\r\n")) << method;
+  }
+}
+
+TEST_F(WebManTest, AsksWhoItIsBeforeAnythingElse) {
+  ExpectRefusal(
+      Authorize(RequestOf(
+          {{"REMOTE_USER", ""}, {"REQUEST_METHOD", "PUT"}, {"HTTP_SEC_FETCH_SITE", "cross-site"}})),
+      "401");
 }
 
 TEST_F(WebManTest, RefusesEveryoneWhileTheAccountsCannotBeRead) {
